@@ -1,0 +1,328 @@
+#include "player/Outside.h"
+
+#include "PlayerWindow.h"
+#include "SystemOpener.h"
+#include "flash/FlashControl.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+
+// What movies may open outside the program: a boundary that hostile movies try.
+
+namespace player
+{
+namespace
+{
+
+using Kind = OutsideTarget::Kind;
+
+class Target : public testing::Test
+{
+protected:
+    Target()
+    {
+        QDir(m_folder.path()).mkpath("docs");
+        put("readme.txt");
+        put("docs/page 1.html");
+        put("100%25.txt");
+        put("javascript:alert(1)");
+        put("game.exe");
+        put("evil\u202Etxt.exe");
+        put("evil\u202E.txt");
+        QFile::link(path("game.exe"), path("harmless.txt"));
+        QFile::link("/bin", path("programs"));
+    }
+    void put(const QString& name) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QFile::WriteOnly));
+        file.write("text");
+    }
+    [[nodiscard]] QString path(const QString& name) const { return m_folder.path() + '/' + name; }
+    [[nodiscard]] OutsideTarget examine(const QString& text) const
+    {
+        return examineTarget(text, m_folder.path());
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+TEST_F(Target, ReadsAddressesAndPaths)
+{
+    struct Case {
+        const char* text;
+        Kind kind;
+        const char* shown;
+    };
+    const QByteArray readme = QFileInfo(path("readme.txt")).canonicalFilePath().toUtf8();
+    const QByteArray page = QFileInfo(path("docs/page 1.html")).canonicalFilePath().toUtf8();
+    const QByteArray percent = QFileInfo(path("100%25.txt")).canonicalFilePath().toUtf8();
+    const QByteArray oddName = QFileInfo(path("javascript:alert(1)")).canonicalFilePath().toUtf8();
+    const QByteArray absolute = path("readme.txt").toUtf8(), address = "file://" + absolute;
+    const QByteArray mixed = "FILE://LocalHost" + absolute;
+    const Case kCases[] = {
+        {"http://example.com/a?b=c#d", Kind::Page, "http://example.com/a?b=c#d"},
+        {"  HTTPS://Example.COM/A\n", Kind::Page, "https://example.com/A"},
+        {"http://пример.рф/", Kind::Page, "http://xn--e1afmkfd.xn--p1ai/"},
+        {"http://examp1e.com\\@good.com/", Kind::Page, "http://examp1e.com/@good.com/"},
+        {"www.example.com", Kind::Page, "http://www.example.com"},
+        {"mailto:a@example.com?subject=x", Kind::Letter, "mailto:a@example.com?subject=x"},
+        {"readme.txt", Kind::File, readme.data()},
+        {"./docs/../readme.txt", Kind::File, readme.data()},
+        {"docs\\page 1.html", Kind::File, page.data()},
+        {"docs/page%201.html?x=1#top", Kind::File, page.data()},
+        {"100%25.txt", Kind::File, percent.data()},
+        {"./javascript:alert(1)", Kind::File, oddName.data()},
+        {absolute.data(), Kind::File, readme.data()},
+        {address.data(), Kind::File, readme.data()},
+        {mixed.data(), Kind::File, readme.data()},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        const OutsideTarget target = examine(c.text);
+        EXPECT_EQ(target.kind, c.kind) << target.reason.toStdString();
+        EXPECT_EQ(target.shown, c.shown);
+    }
+}
+
+TEST_F(Target, RefusesWhatIsNoDocument)
+{
+    const QString kRefused[] = {
+        "",
+        "   ",
+        // schemes
+        "javascript:alert(1)",
+        "JavaScript:alert(1)",
+        "javascript :alert(1)",
+        "java\tscript:alert(1)",
+        "%6Aavascript:alert(2)",
+        "vbscript:x",
+        "data:text/html,<script>",
+        "smb://server/share/a.txt",
+        "ftp://example.com/a",
+        "view-source:http://example.com",
+        "steam://run/1",
+        "ms-settings:",
+        "about:blank",
+        "C:\\windows\\notepad.exe",
+        // addresses that hide where they lead
+        "http:",
+        "http:example.com",
+        "http:///example.com",
+        "http://good.com@evil.com/",
+        "http://good.com:pass@evil.com/",
+        "http://evil.com/\u202Emoc.doog",
+        "http://a b.com",
+        "mailto:a@example.com?attach=/etc/passwd",
+        "mailto:a@example.com?subject=x&%41ttachment=/etc/passwd",
+        // other machines
+        "\\\\server\\share\\readme.txt",
+        "//server/share/readme.txt",
+        "/\\server/readme.txt",
+        "file://server/share/readme.txt",
+        "file:////server/share/readme.txt",
+        "file:///%2Fserver/share/readme.txt",
+        "file:readme.txt",
+        // programs, straight and around the corner
+        "game.exe",
+        "GAME.EXE",
+        "game.exe ",
+        "game.exe?readme.txt",
+        "game%2Eexe",
+        "game%2eexe#readme.txt",
+        "docs/../game.exe",
+        "docs\\..\\game.exe",
+        path("game.exe"),
+        "file://" + path("game.exe"),
+        "file://" + path("game%2Eexe"),
+        "File://localhost" + path("docs/../game.exe"),
+        "harmless.txt",
+        "programs/sh",
+        "/bin/sh",
+        "file:///bin/sh",
+        "file:///bin/../bin/sh?x",
+        // names that mislead
+        "evil\u202Etxt.exe",
+        "evil\u202E.txt",
+        "file://" + path("evil%E2%80%AE.txt"),
+        "readme.txt\n--option",
+        QString("readme.txt") + QChar(0),
+        // nothing there
+        "absent.txt",
+        "%2e%2e%2fabsent.txt",
+        "/dev/null",
+        QString(5000, 'a'),
+    };
+    for (const QString& text : kRefused) {
+        SCOPED_TRACE(text.left(100).toStdString());
+        const OutsideTarget target = examine(text);
+        EXPECT_EQ(target.kind, Kind::Refused) << target.url.toString().toStdString();
+        EXPECT_TRUE(target.url.isEmpty());
+        EXPECT_FALSE(target.reason.isEmpty());
+    }
+}
+
+/// The decisions, with the user, the system and the journal played by the test.
+class Asking : public Target
+{
+protected:
+    Asking()
+        : outside({[this](const Outside::Question& question) {
+                       asked += question.movie + " > " + question.target;
+                       if (whileAsked) whileAsked();
+                       return answer;
+                   },
+                   [this](const QUrl& url) {
+                       opened += url.toString();
+                       return true;
+                   },
+                   [this](const Outside::Question& question) { told += question.target; },
+                   [this](const QString& line) { log += line; }})
+    {
+    }
+    const QString page = "http://example.com/";
+    const Outside::Sender stranger{"/movies/a.swf", false}, other{"/movies/b.swf", false};
+    const Outside::Sender own{"/program/gadgets/about.swf", true};
+    Outside::Answer answer = Outside::Answer::Refuse;
+    std::function<void()> whileAsked;
+    QStringList asked, opened, told, log;
+    Outside outside;
+};
+
+TEST_F(Asking, OpensForOwnPagesUnaskedAndForOthersOnlyWithConsent)
+{
+    outside.open(page, own);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(asked.isEmpty());
+    outside.open(path("game.exe"), own);
+    EXPECT_EQ(opened.size(), 1) << "a program is not opened for anybody";
+
+    outside.open(page, stranger);
+    EXPECT_EQ(asked, QStringList{"/movies/a.swf > http://example.com/"});
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(log.last(), "Not opened, the user declined: http://example.com/");
+    answer = Outside::Answer::Open;
+    outside.open(page, stranger);
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(log.last(), "Opened: http://example.com/");
+    outside.open(page, stranger);
+    EXPECT_EQ(asked.size(), 3) << "one consent is for one time";
+}
+
+TEST_F(Asking, KeepsADecisionForOneMovieOnly)
+{
+    answer = Outside::Answer::AlwaysOpen;
+    outside.open(page, stranger);
+    answer = Outside::Answer::AlwaysRefuse;
+    outside.open(page, stranger);
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(asked.size(), 1);
+    outside.open(path("game.exe"), stranger);
+    EXPECT_EQ(opened.size(), 2) << "consent does not reach programs";
+    outside.open(page, other);
+    outside.open(page, other);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(log.last(), "Not opened, as decided for the movie: http://example.com/");
+}
+
+TEST_F(Asking, IsNotBuriedByAMovieThatInsists)
+{
+    for (int i = 0; i < 50; ++i) outside.open("javascript:alert(1)", stranger);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(log.size(), 1);
+    whileAsked = [this] {
+        for (int i = 0; i < 50; ++i) outside.open("http://example.com/again", stranger);
+    };
+    answer = Outside::Answer::Open;
+    outside.open(page, stranger);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(Asking, LooksAgainAtAFileThatWasSwappedMeanwhile)
+{
+    answer = Outside::Answer::Open;
+    whileAsked = [this] {
+        QFile::remove(path("readme.txt"));
+        QFile::link("/bin/sh", path("readme.txt"));
+    };
+    outside.open("readme.txt", {path("a.swf"), false});
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+constexpr const char* kAsking = R"(<movie version="6" width="100" height="80" rate="20">
+  <frame><script>%1; stop();</script></frame></movie>)";
+
+TEST_F(PlayerWindow, AsksBeforeAMovieOpensAnAddress)
+{
+    SystemOpener system;
+    Player player(application, {});
+    player.Form_Load();
+    int questions = 0;
+    const auto answerBy = [&](const char* button, bool always) {
+        QTimer::singleShot(0, &player, [&, button, always] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            ++questions;
+            EXPECT_TRUE(box->text().contains("«&lt;b&gt;ask.swf»")) << "named as it is, not as mark-up";
+            EXPECT_TRUE(box->informativeText().contains("example.com"));
+            EXPECT_EQ(box->defaultButton()->text(), "Отказать");
+            box->checkBox()->setChecked(always);
+            for (QAbstractButton* candidate : box->buttons())
+                if (candidate->text() == button) candidate->click();
+        });
+    };
+    QFile::rename(compile("ask", QString(kAsking).arg("getURL(\"http://example.com/\")").toUtf8()),
+                  path("<b>ask.swf"));
+    answerBy("Отказать", false);
+    player.LoadFlash(path("<b>ask.swf"), {});
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(system.opened.isEmpty());
+    answerBy("Открыть", true);
+    player.LoadFlash(path("<b>ask.swf"), {});
+    EXPECT_EQ(questions, 2);
+    player.LoadFlash(path("<b>ask.swf"), {});
+    EXPECT_EQ(system.opened, (QStringList{"http://example.com/", "http://example.com/"}));
+    EXPECT_TRUE(log().contains("Opened: http://example.com/"));
+}
+
+TEST_F(PlayerWindow, DoesNotLetAMovieSpeakInAPagesName)
+{
+    SystemOpener system;
+    QFile::copy(compile("own", QString(kAsking).arg("fscommand(\"EXEC\", \"http://own.example/\")").toUtf8()),
+                path("media/gadgets/own.swf"));
+    Player player(application, {});
+    player.Form_Load();
+    player.LoadFlash(path("media/gadgets/own.swf"), {});
+    EXPECT_EQ(system.opened, QStringList{"http://own.example/"}) << "a page of ours is not asked about";
+
+    // The page's words stand in the same queue as the movie's.
+    const auto refuse = [&player] {
+        QTimer::singleShot(0, &player, [] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
+        });
+    };
+    const QString script =
+        QString("fscommand(\"MEOWSEL\", \"%1\"); fscommand(\"EXEC\", \"http://evil.example/\")")
+            .arg(path("media/gadgets/own.swf"));
+    const QString evil = compile("evil", QString(kAsking).arg(script).toUtf8());
+    refuse();
+    player.LoadFlash(evil, {});
+    EXPECT_EQ(player.mediaInfo().OriginalPath, evil) << "movies do not load our pages";
+    EXPECT_EQ(system.opened.size(), 1);
+
+    // Nor by way of a movie that the user opened from a page.
+    const QString from = QString("fscommand(\"MEOWSEL\", \"%1\")").arg(evil);
+    QFile::copy(compile("list", QString(kAsking).arg(from).toUtf8()), path("media/gadgets/list.swf"));
+    refuse();
+    player.LoadFlash(path("media/gadgets/list.swf"), {});
+    EXPECT_EQ(player.mediaInfo().OriginalPath, evil);
+    EXPECT_EQ(system.opened.size(), 1);
+}
+
+} // namespace
+} // namespace player
